@@ -1,0 +1,4 @@
+library(testthat)
+library(qorvat)
+
+test_check("qorvat")
