@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and installs qorvat into a temporary library and runs its test suite.
-# Usage: bash tools/test.sh [FILTER]   (FILTER selects test files by name)
+# Usage: bash tools/test.sh [FILTER]   (FILTER selects test files by name;
+# QORVAT_SOURCE may name a built source tarball to install instead of ".")
 # Ends with the line "N passed, N failed" and exits non-zero on any failure.
 set -eu
 cd "$(dirname "$0")/.."
@@ -8,7 +9,7 @@ bash tools/install-deps.sh
 
 lib=$(mktemp -d)
 trap 'rm -rf "$lib"' EXIT
-R CMD INSTALL --no-docs -l "$lib" . > "$lib/install.log" 2>&1 || {
+R CMD INSTALL --preclean --no-docs -l "$lib" "${QORVAT_SOURCE:-.}" > "$lib/install.log" 2>&1 || {
   grep -v 'Wignored-attributes' "$lib/install.log" | tail -n 60 >&2
   echo "0 passed, 1 failed"
   exit 1
