@@ -9,6 +9,9 @@
 #include "models/checks.hpp"
 
 #include "models/weight_vector/fn_BC.hpp"
+#include "models/weight_vector/fn_log.hpp"
+#include "models/weight_vector/score_BC.hpp"
+#include "models/weight_vector/score_log.hpp"
 
 // The dispatcher: selects a model by the data item 'model' (exact, case-
 // sensitive comparison of its first element) and returns that model's value.
@@ -21,6 +24,9 @@ Type objective_function<Type>::operator()() {
              "model");
   DATA_STRING(model);
   if (model == "fn_BC") return qorvat_fn_BC::model<Type>(this);
+  if (model == "fn_log") return qorvat_fn_log::model<Type>(this);
+  if (model == "score_BC") return qorvat_score_BC::model<Type>(this);
+  if (model == "score_log") return qorvat_score_log::model<Type>(this);
   Rf_error("qorvat: unknown TMB model");
   return Type(0);
 }
