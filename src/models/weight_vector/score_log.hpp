@@ -60,7 +60,9 @@ Type model(objective_function<Type>* obj) {
   qorvat_checks::index_range("id02", id02, n02, 0, numi - 1, why);
   // id2 is used only on rows charged at least one jump.
   for (int j = 0; j < n2; j++) {
-    if (idx2[j] < n1 - 1) {
+    int k = idx2[j] < n1 ? idx2[j] + 1 : n1;
+    if (k < 0) k = 0;
+    if (k < n1) {
       qorvat_checks::int_entry(obj->data, "id2", j);
       qorvat_checks::index_entry("id2", j, id2[j], 0, numi - 1, why);
     }
