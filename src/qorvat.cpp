@@ -9,6 +9,9 @@
 #include "models/checks.hpp"
 
 #include "models/weight_vector/fn_BC.hpp"
+#include "models/weight_vector/fn_log.hpp"
+#include "models/weight_vector/score_BC.hpp"
+#include "models/weight_vector/score_log.hpp"
 #include "models/weight_vector/corr_BC.hpp"
 #include "models/weight_vector/corr_log.hpp"
 
@@ -23,6 +26,9 @@ Type objective_function<Type>::operator()() {
              "model");
   DATA_STRING(model);
   if (model == "fn_BC") return qorvat_fn_BC::model<Type>(this);
+  if (model == "fn_log") return qorvat_fn_log::model<Type>(this);
+  if (model == "score_BC") return qorvat_score_BC::model<Type>(this);
+  if (model == "score_log") return qorvat_score_log::model<Type>(this);
   if (model == "corr_BC") return qorvat_corr_BC::model<Type>(this);
   if (model == "corr_log") return qorvat_corr_log::model<Type>(this);
   Rf_error("qorvat: unknown TMB model");

@@ -116,6 +116,21 @@ inline void index_upto(const char* item, const IntVector& idx, int n, int hi,
   index_range(item, idx, n, INT_MIN, hi, why);
 }
 
+// One entry, pos, of an integer vector's raw R values must be a finite
+// 32-bit integer after truncation (for vectors of which only some entries
+// are used).
+inline void int_entry(SEXP data, const char* item, int pos) {
+  SEXP x = getListElement(data, item);
+  if (!Rf_isReal(x) || pos >= XLENGTH(x)) return;
+  double v = REAL(x)[pos];
+  double t = std::trunc(v);
+  if (!(t >= (double)INT_MIN && t <= (double)INT_MAX)) {
+    char buf[32];
+    Rf_error("qorvat: '%s'[%ld] is %s, not a finite 32-bit integer", item,
+             (long)(pos + 1), show_double(v, buf, sizeof buf));
+  }
+}
+
 }  // namespace qorvat_checks
 
 #endif

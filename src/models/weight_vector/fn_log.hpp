@@ -1,0 +1,117 @@
+// "fn_log": negative weighted log-likelihood of the weight-vector data under
+// the logarithmic transformation G(x) = log(1 + r x) / r, with
+// G'(x) = 1 / (1 + r x).  G is always taken in this form: there is no
+// threshold on r and no limit form for small r.
+//
+//   nll = -f1 - f2 - f3 + f4 + f5
+//   f1 + f2 + f3 = sum_i log(lambda[i] e1[i] G'(Lambda[i] e1[i]))   event rows
+//   f4 = sum_j G(e02[j] Lambda[idx02[j] - 1])              cumulative hazard
+//   f5 = sum_j sum_{m > idx2[j]} kmc1[m] / kmc2[j] e2[j] lambda[m]
+//                                   G'(e2[j] Lambda[m])      weighted rows
+#ifndef QORVAT_FN_LOG_HPP
+#define QORVAT_FN_LOG_HPP
+
+#undef TMB_OBJECTIVE_PTR
+#define TMB_OBJECTIVE_PTR obj
+
+namespace qorvat_fn_log {
+
+template <class Type>
+Type model(objective_function<Type>* obj) {
+  DATA_MATRIX(cov1);   // event rows, row i belongs to jump i
+  DATA_MATRIX(cov2);   // weighted rows
+  DATA_MATRIX(cov02);  // rows charged with a transformed cumulative hazard
+  DATA_IVECTOR(idx02); // 1-based: v >= 1 selects Lambda[v - 1]; v <= 0: none
+  DATA_IVECTOR(idx2);  // last jump not charged to the row; negative: none
+  DATA_VECTOR(kmc1);   // weight numerator per jump
+  DATA_VECTOR(kmc2);   // weight denominator per weighted row
+  DATA_SCALAR(r);
+  PARAMETER_VECTOR(beta);
+  PARAMETER_VECTOR(alpha);
+
+  int p = beta.size();
+  int n1 = cov1.rows(), n2 = cov2.rows(), n02 = cov02.rows();
+
+  qorvat_checks::columns("cov1", cov1.cols(), p, "beta");
+  qorvat_checks::columns("cov2", cov2.cols(), p, "beta");
+  qorvat_checks::columns("cov02", cov02.cols(), p, "beta");
+  qorvat_checks::min_length("alpha", alpha.size(), n1, "cov1", "rows");
+  qorvat_checks::min_length("kmc1", kmc1.size(), n1, "cov1", "rows");
+  qorvat_checks::min_length("idx02", idx02.size(), n02, "cov02", "rows");
+  qorvat_checks::min_length("idx2", idx2.size(), n2, "cov2", "rows");
+  qorvat_checks::min_length("kmc2", kmc2.size(), n2, "cov2", "rows");
+  qorvat_checks::int_values(obj->data, "idx02", n02);
+  qorvat_checks::int_values(obj->data, "idx2", n2);
+  qorvat_checks::index_upto("idx02", idx02, n02, n1, "rows of 'cov1'");
+
+  vector<Type> lambda = exp(alpha);
+  vector<Type> Lambda(n1);
+  Type s = 0;
+  for (int i = 0; i < n1; i++) {
+    s = s + lambda[i];
+    Lambda[i] = s;
+  }
+
+  vector<Type> eta1 = cov1 * beta;
+  vector<Type> eta2 = cov2 * beta;
+  vector<Type> eta02 = cov02 * beta;
+  vector<Type> e1 = exp(eta1);
+  vector<Type> e2 = exp(eta2);
+  vector<Type> e02 = exp(eta02);
+
+  Type f1 = alpha.sum();
+  Type f2 = eta1.sum();
+
+  // log G'(Lambda[i] e1[i]) = -log(1 + r e1[i] Lambda[i]); the sign is
+  // applied once, to the finished sum.
+  Type s3 = 0;
+  for (int i = 0; i < n1; i++) s3 = s3 + log((r * e1[i]) * Lambda[i] + 1);
+  Type f3 = s3 * Type(-1);
+
+  // Each term is divided by r before it is added.
+  Type s4 = 0;
+  for (int j = 0; j < n02; j++) {
+    int v = idx02[j];
+    Type g = 0;
+    if (v > 0) g = Lambda[v - 1];
+    s4 = s4 + log((r * e02[j]) * g + 1) / r;
+  }
+  Type f4 = s4;
+
+  Type s5 = 0;
+  for (int j = 0; j < n2; j++) {
+    // First charged jump; a row whose idx2 is at n1 - 1 or beyond is charged
+    // nothing (tested before adding 1, which could overflow).
+    int k = idx2[j] < n1 ? idx2[j] + 1 : n1;
+    if (k < 0) k = 0;
+    for (int m = k; m < n1; m++) {
+      Type t = kmc1[m] / kmc2[j];
+      t = t * e2[j];
+      t = t * lambda[m];
+      Type d = (r * e2[j]) * Lambda[m] + 1;
+      s5 = s5 + t / d;
+    }
+  }
+  Type f5 = s5;
+
+  Type nll = -f1 - f2 - f3 + f4 + f5;
+
+  REPORT(f1);
+  REPORT(f2);
+  REPORT(f3);
+  REPORT(f4);
+  REPORT(f5);
+  REPORT(nll);
+  ADREPORT(beta);
+  ADREPORT(alpha);
+  ADREPORT(lambda);
+  ADREPORT(Lambda);
+  return nll;
+}
+
+}  // namespace qorvat_fn_log
+
+#undef TMB_OBJECTIVE_PTR
+#define TMB_OBJECTIVE_PTR this
+
+#endif
