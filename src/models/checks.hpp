@@ -50,7 +50,7 @@ inline void min_length(const char* item, int len, int need,
 
 // Writes a double for a message as R prints the special values.
 inline const char* show_double(double v, char* buf, size_t size) {
-  if (ISNAN(v)) return "NaN";
+  if (std::isnan(v)) return "NaN";
   if (v == R_PosInf) return "Inf";
   if (v == R_NegInf) return "-Inf";
   snprintf(buf, size, "%.15g", v);
