@@ -14,6 +14,8 @@
 #include "models/weight_vector/score_log.hpp"
 #include "models/weight_vector/corr_BC.hpp"
 #include "models/weight_vector/corr_log.hpp"
+#include "models/weight_matrix/corr_cmprsk_BC.hpp"
+#include "models/weight_matrix/corr_cmprsk_log.hpp"
 
 // The dispatcher: selects a model by the data item 'model' (exact, case-
 // sensitive comparison of its first element) and returns that model's value.
@@ -31,6 +33,10 @@ Type objective_function<Type>::operator()() {
   if (model == "score_log") return qorvat_score_log::model<Type>(this);
   if (model == "corr_BC") return qorvat_corr_BC::model<Type>(this);
   if (model == "corr_log") return qorvat_corr_log::model<Type>(this);
+  if (model == "corr_cmprsk_BC")
+    return qorvat_corr_cmprsk_BC::model<Type>(this);
+  if (model == "corr_cmprsk_log")
+    return qorvat_corr_cmprsk_log::model<Type>(this);
   Rf_error("qorvat: unknown TMB model");
   return Type(0);
 }
