@@ -50,7 +50,7 @@ inline void min_length(const char* item, int len, int need,
 
 // Writes a double for a message as R prints the special values.
 inline const char* show_double(double v, char* buf, size_t size) {
-  if (ISNAN(v)) return "NaN";
+  if (std::isnan(v)) return "NaN";
   if (v == R_PosInf) return "Inf";
   if (v == R_NegInf) return "-Inf";
   snprintf(buf, size, "%.15g", v);
@@ -114,6 +114,25 @@ template <class IntVector>
 inline void index_upto(const char* item, const IntVector& idx, int n, int hi,
                        const char* why) {
   index_range(item, idx, n, INT_MIN, hi, why);
+}
+
+// Entry 'pos' of the integer vector 'item' (of 'len' entries) is read for
+// the reason 'why': it must exist, and its raw R value must be a finite
+// 32-bit integer.  For vectors of which only some entries are read.
+inline void int_entry(SEXP data, const char* item, int len, int pos,
+                      const char* why) {
+  if (pos >= len)
+    Rf_error("qorvat: '%s' has %d entries, none at position %d (%s)", item,
+             len, pos + 1, why);
+  SEXP x = getListElement(data, item);
+  if (!Rf_isReal(x) || pos >= XLENGTH(x)) return;
+  double v = REAL(x)[pos];
+  double t = std::trunc(v);
+  if (!(t >= (double)INT_MIN && t <= (double)INT_MAX)) {
+    char buf[32];
+    Rf_error("qorvat: '%s'[%d] is %s, not a finite 32-bit integer (%s)", item,
+             pos + 1, show_double(v, buf, sizeof buf), why);
+  }
 }
 
 }  // namespace qorvat_checks
