@@ -8,7 +8,7 @@ bash tools/install-deps.sh
 
 lib=$(mktemp -d)
 trap 'rm -rf "$lib"' EXIT
-R CMD INSTALL --no-docs -l "$lib" . > "$lib/install.log" 2>&1 || {
+R CMD INSTALL --preclean --no-docs -l "$lib" . > "$lib/install.log" 2>&1 || {
   grep -v 'Wignored-attributes' "$lib/install.log" | tail -n 60 >&2
   echo "0 passed, 1 failed"
   exit 1
