@@ -14,6 +14,10 @@
 #include "models/weight_vector/score_log.hpp"
 #include "models/weight_vector/corr_BC.hpp"
 #include "models/weight_vector/corr_log.hpp"
+#include "models/weight_matrix/fn_cmprsk_BC.hpp"
+#include "models/weight_matrix/fn_cmprsk_log.hpp"
+#include "models/weight_matrix/score_cmprsk_BC.hpp"
+#include "models/weight_matrix/score_cmprsk_log.hpp"
 #include "models/weight_matrix/corr_cmprsk_BC.hpp"
 #include "models/weight_matrix/corr_cmprsk_log.hpp"
 
@@ -33,6 +37,12 @@ Type objective_function<Type>::operator()() {
   if (model == "score_log") return qorvat_score_log::model<Type>(this);
   if (model == "corr_BC") return qorvat_corr_BC::model<Type>(this);
   if (model == "corr_log") return qorvat_corr_log::model<Type>(this);
+  if (model == "fn_cmprsk_BC") return qorvat_fn_cmprsk_BC::model<Type>(this);
+  if (model == "fn_cmprsk_log") return qorvat_fn_cmprsk_log::model<Type>(this);
+  if (model == "score_cmprsk_BC")
+    return qorvat_score_cmprsk_BC::model<Type>(this);
+  if (model == "score_cmprsk_log")
+    return qorvat_score_cmprsk_log::model<Type>(this);
   if (model == "corr_cmprsk_BC")
     return qorvat_corr_cmprsk_BC::model<Type>(this);
   if (model == "corr_cmprsk_log")

@@ -116,18 +116,22 @@ inline void index_upto(const char* item, const IntVector& idx, int n, int hi,
   index_range(item, idx, n, INT_MIN, hi, why);
 }
 
-// One entry, pos, of an integer vector's raw R values must be a finite
-// 32-bit integer after truncation (for vectors of which only some entries
-// are used).
-inline void int_entry(SEXP data, const char* item, int pos) {
+// Entry 'pos' of the integer vector 'item' (of 'len' entries) is read for
+// the reason 'why': it must exist, and its raw R value must be a finite
+// 32-bit integer.  For vectors of which only some entries are read.
+inline void int_entry(SEXP data, const char* item, int len, int pos,
+                      const char* why) {
+  if (pos >= len)
+    Rf_error("qorvat: '%s' has %d entries, none at position %d (%s)", item,
+             len, pos + 1, why);
   SEXP x = getListElement(data, item);
   if (!Rf_isReal(x) || pos >= XLENGTH(x)) return;
   double v = REAL(x)[pos];
   double t = std::trunc(v);
   if (!(t >= (double)INT_MIN && t <= (double)INT_MAX)) {
     char buf[32];
-    Rf_error("qorvat: '%s'[%ld] is %s, not a finite 32-bit integer", item,
-             (long)(pos + 1), show_double(v, buf, sizeof buf));
+    Rf_error("qorvat: '%s'[%d] is %s, not a finite 32-bit integer (%s)", item,
+             pos + 1, show_double(v, buf, sizeof buf), why);
   }
 }
 

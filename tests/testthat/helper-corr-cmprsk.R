@@ -8,7 +8,7 @@
 # with weighted rows; 5, 6 and 7 lie between the same two event rows; 13 is
 # the last row.  w has one extra row and column of NaN (never read), some
 # zero weights of both signs; beta and alpha have one unused entry each.
-corr_data <- function(model = "corr_cmprsk_BC", const = 0.5, seed = 3) {
+cmprsk_corr_data <- function(model = "corr_cmprsk_BC", const = 0.5, seed = 3) {
   set.seed(seed)
   N <- 14; p <- 2
   ind1 <- c(1, 4, 4, 8, 13)
@@ -26,19 +26,19 @@ corr_data <- function(model = "corr_cmprsk_BC", const = 0.5, seed = 3) {
   d
 }
 
-corr_par <- function(d, seed = 4) {
+cmprsk_corr_par <- function(d, seed = 4) {
   set.seed(seed)
   list(beta = c(rnorm(ncol(d$cova), sd = 0.4), 0.7),
        alpha = c(log(runif(length(d$ind1), 0.1, 0.4)), -1))
 }
 
-corr_fit <- function(d, par = corr_par(d)) {
+cmprsk_corr_fit <- function(d, par = cmprsk_corr_par(d)) {
   obj <- qorvat_obj(d, par)
   obj$report()
 }
 
 # G' of the model's transformation.
-corr_G1 <- function(d) {
+cmprsk_corr_G1 <- function(d) {
   if (!is.null(d$rho)) function(x) (1 + x)^(d$rho - 1)
   else function(x) 1 / (1 + d$r * x)
 }
@@ -46,12 +46,12 @@ corr_G1 <- function(d) {
 # For the censored row t: the weighted hazard increments of the weighted
 # subjects whose row lies before t, over the jumps from the first one whose
 # event row is at or after t, as a function of theta = (beta, lambda).
-corr_straddle <- function(theta, d, t) {
+cmprsk_corr_straddle <- function(theta, d, t) {
   p <- ncol(d$cova); n1 <- length(d$ind1)
   beta <- theta[seq_len(p)]
   lambda <- theta[p + seq_len(n1)]
   Lambda <- cumsum(lambda)
-  G1 <- corr_G1(d)
+  G1 <- cmprsk_corr_G1(d)
   first <- which(d$ind1 >= t)[1]
   jumps <- if (is.na(first)) integer(0) else first:n1
   total <- 0
@@ -63,10 +63,10 @@ corr_straddle <- function(theta, d, t) {
 }
 
 # q by numerical differentiation: one column per censoring.
-corr_q_ref <- function(d, par) {
+cmprsk_corr_q_ref <- function(d, par) {
   p <- ncol(d$cova); n1 <- length(d$ind1)
   theta <- c(par$beta[seq_len(p)], exp(par$alpha[seq_len(n1)]))
-  f <- function(th) vapply(d$indc, function(t) corr_straddle(th, d, t), 0)
+  f <- function(th) vapply(d$indc, function(t) cmprsk_corr_straddle(th, d, t), 0)
   if (length(d$indc) == 0) return(matrix(0, p + n1, 0))
   t(numDeriv::jacobian(f, theta))
 }
@@ -74,7 +74,7 @@ corr_q_ref <- function(d, par) {
 # Martingale form: a censored row takes its own column over the number at
 # risk Y = N - i; every row subtracts the columns of the censorings at or
 # before it, each over its Y^2.  For strictly ascending indc.
-corr_psi_ref <- function(q, indc, N) {
+cmprsk_corr_psi_ref <- function(q, indc, N) {
   Y <- N - indc
   psi <- matrix(0, N, nrow(q))
   for (i in seq_len(N) - 1) {

@@ -63,7 +63,8 @@ Type model(objective_function<Type>* obj) {
     int k = idx2[j] < n1 ? idx2[j] + 1 : n1;
     if (k < 0) k = 0;
     if (k < n1) {
-      qorvat_checks::int_entry(obj->data, "id2", j);
+      qorvat_checks::int_entry(obj->data, "id2", id2.size(), j,
+                               "subject of a charged 'cov2' row");
       qorvat_checks::index_entry("id2", j, id2[j], 0, numi - 1, why);
     }
   }
