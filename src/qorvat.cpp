@@ -7,6 +7,7 @@
 #include <R_ext/Rdynload.h>
 
 #include "models/checks.hpp"
+#include "models/corrections.hpp"
 
 #include "models/weight_vector/fn_BC.hpp"
 #include "models/weight_vector/fn_log.hpp"

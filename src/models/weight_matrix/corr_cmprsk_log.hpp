@@ -87,56 +87,9 @@ Type model(objective_function<Type>* obj) {
       }
     }
 
-    // Sweep the censorings in order: s takes in the weighted subjects before
-    // the censored row, m finds the first jump at or after it; neither moves
-    // back.
-    matrix<double> q(p + n1, nc);
-    q.setZero();
-    vector<double> lamacc(n1), cumacc(n1 + 1);
-    matrix<double> coefacc(p, n1 + 1);
-    lamacc.setZero();
-    cumacc.setZero();
-    coefacc.setZero();
-    int s = 0, m = 0;
-    for (int c = 0; c < nc; c++) {
-      int t = indc[c];
-      while (s < n2 && ind2[s] < t) {
-        for (int j = 0; j < n1; j++) lamacc[j] = lamacc[j] + dlam(s, j);
-        for (int k = 0; k <= n1; k++) {
-          cumacc[k] = (e[s] * e[s]) * ctail(s, k) + cumacc[k];
-          for (int l = 0; l < p; l++)
-            coefacc(l, k) =
-                asDouble(cova(ind2[s], l)) * btail(s, k) + coefacc(l, k);
-        }
-        s++;
-      }
-      while (m < n1 && ind1[m] < t) m++;
-      if (m < n1) {
-        for (int l = 0; l < p; l++) q(l, c) = coefacc(l, m);
-        for (int j = 0; j < n1; j++)
-          q(p + j, c) = j < m ? cumacc[m] : cumacc[j] + lamacc[j];
-      }
-    }
-
-    // Per-subject rows: the own censoring over the number at risk Y = N - i,
-    // minus the running sum of the censorings so far over Y^2.  The cursor c
-    // matches at most one censoring per row and only moves forward.
-    matrix<double> psi(N, p + n1);
-    psi.setZero();
-    vector<double> qsum(p + n1);
-    qsum.setZero();
-    int c = 0;
-    for (int i = 0; i < N; i++) {
-      if (c < nc && indc[c] == i) {
-        double Y = double(N - i);
-        for (int j = 0; j < p + n1; j++) {
-          qsum[j] = q(j, c) / (Y * Y) + qsum[j];
-          psi(i, j) = q(j, c) / Y;
-        }
-        c++;
-      }
-      for (int j = 0; j < p + n1; j++) psi(i, j) = psi(i, j) - qsum[j];
-    }
+    matrix<double> q = qorvat_corrections::weight_matrix_q(
+        cova, ind1, ind2, indc, e, dlam, btail, ctail);
+    matrix<double> psi = qorvat_corrections::weight_matrix_psi(q, indc, N);
 
     REPORT(q);
     REPORT(psi);

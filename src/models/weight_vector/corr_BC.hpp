@@ -64,8 +64,6 @@ Type model(objective_function<Type>* obj) {
   qorvat_checks::index_range("id02", id02, n02, 0, numi - 1, why);
 
   if (isDouble<Type>::value) {
-    int K = p + n1;
-
     // Baseline jumps and their running sum.
     int na = alpha.size();
     vector<double> lambda(na);
@@ -103,55 +101,10 @@ Type model(objective_function<Type>* obj) {
       }
     }
 
-    // q: one column per cumulative-hazard row.
-    matrix<double> q(K, n02);
-    q.setZero();
-    for (int c = 0; c < n02; c++) {
-      int V = ind02[c];
-      // Terms of beta and the direct terms of each lambda[m].
-      for (int j = 0; j < n2; j++) {
-        if (ind2[j] > V) continue;
-        double S = 0.0;
-        for (int m = 0; m < n1; m++)
-          if (V <= ind1[m])
-            S = S + ((e2[j] * Lambda[m]) * D2(j, m) + D1(j, m)) * W(j, m) *
-                        lambda[m];
-        for (int k = 0; k < p; k++)
-          q(k, c) = q(k, c) + (X2(j, k) * S) * e2[j];
-        for (int m = 0; m < n1; m++)
-          if (V <= ind1[m])
-            q(p + m, c) = q(p + m, c) + (W(j, m) * e2[j]) * D1(j, m);
-      }
-      // Jump m reaches every later jump m' >= m through Lambda[m']: a
-      // running sum from the last jump.
-      double acc = 0.0;
-      for (int m = n1 - 1; m >= 0; m--) {
-        double T = 0.0;
-        if (!(ind1[m] < V))
-          for (int j = 0; j < n2; j++)
-            if (ind2[j] <= V) T = T + ((e2[j] * e2[j]) * W(j, m)) * D2(j, m);
-        acc = acc + T * lambda[m];
-        q(p + m, c) = q(p + m, c) + acc;
-      }
-    }
-
-    // Correction rows in time order, each added into its subject's row as
-    // soon as it is formed.
-    matrix<double> psi_subj(numi, K);
-    psi_subj.setZero();
-    vector<double> a(K);
-    a.setZero();
-    for (int c = 0; c < n02; c++) {
-      double d = (double)status02[c];
-      double Y = (double)(n02 - c);
-      double f = d / Y;
-      int i = id02[c];
-      for (int k = 0; k < K; k++) {
-        a[k] = (q(k, c) * f) / Y + a[k];
-        double psi_row = (q(k, c) * d) / Y - a[k];
-        psi_subj(i, k) = psi_subj(i, k) + psi_row;
-      }
-    }
+    matrix<double> q = qorvat_corrections::weight_vector_q(
+        p, X2, e2, lambda, Lambda, W, D1, D2, ind1, ind2, ind02, n02);
+    matrix<double> psi_subj =
+        qorvat_corrections::weight_vector_psi_subj(q, status02, id02, numi);
 
     REPORT(q);
     REPORT(psi_subj);
