@@ -41,6 +41,10 @@ test_that("model names are compared exactly and only the first element counts", 
   expect_identical(param_order(d, pr), c("beta", "alpha"))
   d$model <- c("no such model", "fn_BC")
   expect_error(param_order(d, pr), "qorvat: unknown TMB model", fixed = TRUE)
+  # corr_log reads 'r' where fn_BC would read 'rho': only the first name counts
+  dc <- sim_corr(model = "corr_log", const = 1)
+  dc$model <- c("corr_log", "fn_BC")
+  expect_identical(param_order(dc, sim_par(dc)), c("beta", "alpha"))
 })
 
 test_that("a model item that is not a non-empty character vector is refused", {
