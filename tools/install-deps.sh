@@ -25,7 +25,8 @@ if ! command -v Rscript >/dev/null 2>&1 || ! [ -x "$(R RHOME 2>/dev/null)/bin/R"
 fi
 
 # R package name -> Debian package name
-for pair in TMB:r-cran-tmb testthat:r-cran-testthat numDeriv:r-cran-numderiv; do
+for pair in TMB:r-cran-tmb RcppEigen:r-cran-rcppeigen testthat:r-cran-testthat \
+            numDeriv:r-cran-numderiv; do
   pkg=${pair%%:*}; deb=${pair#*:}
   if ! have_r_pkg "$pkg"; then
     apt_install "$deb" || true
@@ -35,3 +36,8 @@ for pair in TMB:r-cran-tmb testthat:r-cran-testthat numDeriv:r-cran-numderiv; do
     have_r_pkg "$pkg" || { echo "could not install R package $pkg" >&2; exit 1; }
   fi
 done
+
+# Optional: survival runs the comparison with a proportional hazards fit.
+if ! have_r_pkg survival; then
+  apt_install r-cran-survival || echo "survival is not installed; its test is skipped" >&2
+fi
