@@ -135,6 +135,36 @@ inline void int_entry(SEXP data, const char* item, int len, int pos,
   }
 }
 
+// The inputs that the weight-vector likelihood and contribution models read
+// alike: covariate matrices with p = length(beta) columns, alpha and kmc1 for
+// every event row, idx02 for every cumulative-hazard row, idx2 and kmc2 for
+// every weighted row, finite 32-bit index values, and idx02 entries at most
+// idx02_max (the last valid position in the model's own index base).
+template <class Type>
+inline void weight_vector_rows(SEXP data, const matrix<Type>& cov1,
+                               const matrix<Type>& cov2,
+                               const matrix<Type>& cov02,
+                               const vector<int>& idx02,
+                               const vector<int>& idx2,
+                               const vector<Type>& kmc1,
+                               const vector<Type>& kmc2,
+                               const vector<Type>& beta,
+                               const vector<Type>& alpha, int idx02_max) {
+  int p = beta.size();
+  int n1 = cov1.rows(), n2 = cov2.rows(), n02 = cov02.rows();
+  columns("cov1", cov1.cols(), p, "beta");
+  columns("cov2", cov2.cols(), p, "beta");
+  columns("cov02", cov02.cols(), p, "beta");
+  min_length("alpha", alpha.size(), n1, "cov1", "rows");
+  min_length("kmc1", kmc1.size(), n1, "cov1", "rows");
+  min_length("idx02", idx02.size(), n02, "cov02", "rows");
+  min_length("idx2", idx2.size(), n2, "cov2", "rows");
+  min_length("kmc2", kmc2.size(), n2, "cov2", "rows");
+  int_values(data, "idx02", n02);
+  int_values(data, "idx2", n2);
+  index_upto("idx02", idx02, n02, idx02_max, "rows of 'cov1'");
+}
+
 }  // namespace qorvat_checks
 
 #endif

@@ -1,11 +1,94 @@
 // The parts of the correction models that the Box-Cox and the logarithmic
-// twin of each family share: everything after the transformation's first and
-// second derivatives are formed.  They run in the plain-double evaluation
-// only.
+// twin of each family share: their input checks, and all their computation
+// but the transformation's first and second derivatives.  The computation
+// runs in the plain-double evaluation only.
 #ifndef QORVAT_CORRECTIONS_HPP
 #define QORVAT_CORRECTIONS_HPP
 
 namespace qorvat_corrections {
+
+// Weight-vector family ("corr_BC", "corr_log"): the limits that keep their
+// reads inside the data.  p = columns of cov1, n1 = rows of cov1, n2 = rows
+// of cov2, n02 = rows of cov02.
+template <class Type>
+void weight_vector_checks(SEXP data, const matrix<Type>& cov1,
+                          const matrix<Type>& cov2, const matrix<Type>& cov02,
+                          const vector<Type>& kmc1, const vector<Type>& kmc2,
+                          const vector<int>& ind1, const vector<int>& ind2,
+                          const vector<int>& ind02,
+                          const vector<int>& status02,
+                          const vector<int>& id02, int numi,
+                          const vector<Type>& beta,
+                          const vector<Type>& alpha) {
+  int n1 = cov1.rows(), p = cov1.cols(), n2 = cov2.rows(), n02 = cov02.rows();
+  qorvat_checks::columns("cov2", cov2.cols(), beta.size(), "beta");
+  qorvat_checks::min_columns("cov2", cov2.cols(), p, "cov1", "columns");
+  qorvat_checks::min_length("kmc1", kmc1.size(), n1, "cov1", "rows");
+  qorvat_checks::min_length("kmc2", kmc2.size(), n2, "cov2", "rows");
+  qorvat_checks::min_length("ind1", ind1.size(), n1, "cov1", "rows");
+  qorvat_checks::min_length("ind2", ind2.size(), n2, "cov2", "rows");
+  qorvat_checks::min_length("ind02", ind02.size(), n02, "cov02", "rows");
+  qorvat_checks::min_length("status02", status02.size(), n02, "cov02", "rows");
+  qorvat_checks::min_length("id02", id02.size(), n02, "cov02", "rows");
+  qorvat_checks::min_length("alpha", alpha.size(), n1, "cov1", "rows");
+  qorvat_checks::int_values(data, "ind1", n1);
+  qorvat_checks::int_values(data, "ind2", n2);
+  qorvat_checks::int_values(data, "ind02", n02);
+  qorvat_checks::int_values(data, "status02", n02);
+  qorvat_checks::int_values(data, "id02", n02);
+  qorvat_checks::count_value(data, "numi");
+  char why[48];
+  snprintf(why, sizeof why, "'numi' is %d", numi);
+  qorvat_checks::index_range("id02", id02, n02, 0, numi - 1, why);
+}
+
+// What both weight-vector twins form before the transformation's
+// derivatives: the jumps lambda (one per entry of alpha) and their running
+// sum Lambda (n1), the weighted rows' covariates X2 and exponentiated linear
+// predictors e2 = exp(X2 beta), and the weights W(j, m) = kmc1[m] / kmc2[j]
+// when ind2[j] < ind1[m] (strict), else 0, n2 x n1.
+struct WeightVectorBase {
+  vector<double> lambda, Lambda, e2;
+  matrix<double> X2, W;
+};
+
+template <class Type>
+WeightVectorBase weight_vector_base(int n1, const matrix<Type>& cov2,
+                                    const vector<Type>& kmc1,
+                                    const vector<Type>& kmc2,
+                                    const vector<int>& ind1,
+                                    const vector<int>& ind2,
+                                    const vector<Type>& beta,
+                                    const vector<Type>& alpha) {
+  WeightVectorBase b;
+  int na = alpha.size(), n2 = cov2.rows(), nb = beta.size();
+  b.lambda.resize(na);
+  for (int k = 0; k < na; k++) b.lambda[k] = exp(asDouble(alpha[k]));
+  b.Lambda.resize(n1);
+  double s = 0.0;
+  for (int m = 0; m < n1; m++) {
+    s = s + b.lambda[m];
+    b.Lambda[m] = s;
+  }
+
+  b.X2.resize(n2, nb);
+  for (int j = 0; j < n2; j++)
+    for (int k = 0; k < nb; k++) b.X2(j, k) = asDouble(cov2(j, k));
+  vector<double> bd(nb);
+  for (int k = 0; k < nb; k++) bd[k] = asDouble(beta[k]);
+  vector<double> eta2 = b.X2 * bd;
+  b.e2.resize(n2);
+  for (int j = 0; j < n2; j++) b.e2[j] = exp(eta2[j]);
+
+  b.W.resize(n2, n1);
+  for (int j = 0; j < n2; j++)
+    for (int m = 0; m < n1; m++)
+      if (ind2[j] < ind1[m])
+        b.W(j, m) = asDouble(kmc1[m]) / asDouble(kmc2[j]);
+      else
+        b.W(j, m) = 0.0;
+  return b;
+}
 
 // Weight-vector family ("corr_BC", "corr_log").  Column c of q, K = p + n1
 // rows, is the gradient in (beta, lambda) of the weighted term of the

@@ -43,66 +43,27 @@ Type model(objective_function<Type>* obj) {
 
   int n1 = cov1.rows(), p = cov1.cols(), n2 = cov2.rows(), n02 = cov02.rows();
 
-  qorvat_checks::columns("cov2", cov2.cols(), beta.size(), "beta");
-  qorvat_checks::min_columns("cov2", cov2.cols(), p, "cov1", "columns");
-  qorvat_checks::min_length("kmc1", kmc1.size(), n1, "cov1", "rows");
-  qorvat_checks::min_length("kmc2", kmc2.size(), n2, "cov2", "rows");
-  qorvat_checks::min_length("ind1", ind1.size(), n1, "cov1", "rows");
-  qorvat_checks::min_length("ind2", ind2.size(), n2, "cov2", "rows");
-  qorvat_checks::min_length("ind02", ind02.size(), n02, "cov02", "rows");
-  qorvat_checks::min_length("status02", status02.size(), n02, "cov02", "rows");
-  qorvat_checks::min_length("id02", id02.size(), n02, "cov02", "rows");
-  qorvat_checks::min_length("alpha", alpha.size(), n1, "cov1", "rows");
-  qorvat_checks::int_values(obj->data, "ind1", n1);
-  qorvat_checks::int_values(obj->data, "ind2", n2);
-  qorvat_checks::int_values(obj->data, "ind02", n02);
-  qorvat_checks::int_values(obj->data, "status02", n02);
-  qorvat_checks::int_values(obj->data, "id02", n02);
-  qorvat_checks::count_value(obj->data, "numi");
-  char why[48];
-  snprintf(why, sizeof why, "'numi' is %d", numi);
-  qorvat_checks::index_range("id02", id02, n02, 0, numi - 1, why);
+  qorvat_corrections::weight_vector_checks(obj->data, cov1, cov2, cov02, kmc1,
+                                           kmc2, ind1, ind2, ind02, status02,
+                                           id02, numi, beta, alpha);
 
   if (isDouble<Type>::value) {
-    // Baseline jumps and their running sum.
-    int na = alpha.size();
-    vector<double> lambda(na);
-    for (int k = 0; k < na; k++) lambda[k] = exp(asDouble(alpha[k]));
-    vector<double> Lambda(n1);
-    double s = 0.0;
-    for (int m = 0; m < n1; m++) {
-      s = s + lambda[m];
-      Lambda[m] = s;
-    }
+    qorvat_corrections::WeightVectorBase b = qorvat_corrections::
+        weight_vector_base(n1, cov2, kmc1, kmc2, ind1, ind2, beta, alpha);
 
-    // Linear predictors of the weighted rows.
-    int nb = beta.size();
-    matrix<double> X2(n2, nb);
-    for (int j = 0; j < n2; j++)
-      for (int k = 0; k < nb; k++) X2(j, k) = asDouble(cov2(j, k));
-    vector<double> b(nb);
-    for (int k = 0; k < nb; k++) b[k] = asDouble(beta[k]);
-    vector<double> eta2 = X2 * b;
-    vector<double> e2(n2);
-    for (int j = 0; j < n2; j++) e2[j] = exp(eta2[j]);
-
-    // Weights and the first and second derivatives of G, once per pair.
+    // The first and second derivatives of G, once per pair.
     double rr = asDouble(r);
-    matrix<double> W(n2, n1), D1(n2, n1), D2(n2, n1);
+    matrix<double> D1(n2, n1), D2(n2, n1);
     for (int j = 0; j < n2; j++) {
       for (int m = 0; m < n1; m++) {
-        if (ind2[j] < ind1[m])
-          W(j, m) = asDouble(kmc1[m]) / asDouble(kmc2[j]);
-        else
-          W(j, m) = 0.0;
-        double x = (e2[j] * Lambda[m]) * rr + 1.0;
+        double x = (b.e2[j] * b.Lambda[m]) * rr + 1.0;
         D1(j, m) = 1.0 / x;
         D2(j, m) = (-rr) / (x * x);
       }
     }
 
     matrix<double> q = qorvat_corrections::weight_vector_q(
-        p, X2, e2, lambda, Lambda, W, D1, D2, ind1, ind2, ind02, n02);
+        p, b.X2, b.e2, b.lambda, b.Lambda, b.W, D1, D2, ind1, ind2, ind02, n02);
     matrix<double> psi_subj =
         qorvat_corrections::weight_vector_psi_subj(q, status02, id02, numi);
 

@@ -28,20 +28,10 @@ Type model(objective_function<Type>* obj) {
   PARAMETER_VECTOR(beta);
   PARAMETER_VECTOR(alpha);
 
-  int p = beta.size();
   int n1 = cov1.rows(), n2 = cov2.rows(), n02 = cov02.rows();
 
-  qorvat_checks::columns("cov1", cov1.cols(), p, "beta");
-  qorvat_checks::columns("cov2", cov2.cols(), p, "beta");
-  qorvat_checks::columns("cov02", cov02.cols(), p, "beta");
-  qorvat_checks::min_length("alpha", alpha.size(), n1, "cov1", "rows");
-  qorvat_checks::min_length("kmc1", kmc1.size(), n1, "cov1", "rows");
-  qorvat_checks::min_length("idx02", idx02.size(), n02, "cov02", "rows");
-  qorvat_checks::min_length("idx2", idx2.size(), n2, "cov2", "rows");
-  qorvat_checks::min_length("kmc2", kmc2.size(), n2, "cov2", "rows");
-  qorvat_checks::int_values(obj->data, "idx02", n02);
-  qorvat_checks::int_values(obj->data, "idx2", n2);
-  qorvat_checks::index_upto("idx02", idx02, n02, n1 - 1, "rows of 'cov1'");
+  qorvat_checks::weight_vector_rows(obj->data, cov1, cov2, cov02, idx02, idx2,
+                                   kmc1, kmc2, beta, alpha, n1 - 1);
 
   vector<Type> lambda = exp(alpha);
   vector<Type> Lambda(n1);
