@@ -54,12 +54,15 @@ Type objective_function<Type>::operator()() {
 
 extern "C" {
 
-// Placeholder of the CppAD configuration (TMB's own defines it only for its
-// other framework): there is no global pointer to get or set.
+#ifdef QORVAT_GLOBAL_PTR_PLACEHOLDER
+// Placeholder of the CppAD configuration for TMB releases that lack the
+// routine (configure defines the macro for them; newer releases define it
+// themselves): there is no global pointer to get or set.
 SEXP getSetGlobalPtr(SEXP ptr) {
   (void)ptr;
   return R_NilValue;
 }
+#endif
 
 static const R_CallMethodDef CallEntries[] = {
   {"MakeADFunObject",      (DL_FUNC) &MakeADFunObject,      4},
