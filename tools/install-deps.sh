@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing qorvat needs and is missing: R with its
-# development files, TMB, testthat and numDeriv. Debian's packages come first;
-# CRAN is the fallback for an R package that apt cannot provide.
+# development files, TMB, testthat and numDeriv, and where Debian has them the
+# optional survival and cmprsk. Debian's packages come first; R's configured
+# repository is the fallback for a required R package that apt cannot provide.
 set -eu
 
 have_r_pkg() { Rscript -e "quit(status = !requireNamespace('$1', quietly = TRUE))" >/dev/null 2>&1; }
@@ -24,6 +25,13 @@ if ! command -v Rscript >/dev/null 2>&1 || ! [ -x "$(R RHOME 2>/dev/null)/bin/R"
   apt_install r-base-dev
 fi
 
+# Installs an R package from R's configured repository.
+cran_install() {
+  Rscript -e "if (!any(nzchar(setdiff(getOption('repos'), '@CRAN@'))))
+    stop('no package repository is configured: set options(repos = ...), e.g. in ~/.Rprofile')" \
+    -e "install.packages('$1')"
+}
+
 # R package name -> Debian package name
 for pair in TMB:r-cran-tmb RcppEigen:r-cran-rcppeigen testthat:r-cran-testthat \
             numDeriv:r-cran-numderiv; do
@@ -32,12 +40,16 @@ for pair in TMB:r-cran-tmb RcppEigen:r-cran-rcppeigen testthat:r-cran-testthat \
     apt_install "$deb" || true
   fi
   if ! have_r_pkg "$pkg"; then
-    Rscript -e "install.packages('$pkg', repos = 'https://cloud.r-project.org')"
+    cran_install "$pkg"
     have_r_pkg "$pkg" || { echo "could not install R package $pkg" >&2; exit 1; }
   fi
 done
 
-# Optional: survival runs the comparison with a proportional hazards fit.
-if ! have_r_pkg survival; then
-  apt_install r-cran-survival || echo "survival is not installed; its test is skipped" >&2
-fi
+# Optional: survival and cmprsk give the peer fits the tests and the example
+# compare with.
+for pair in survival:r-cran-survival cmprsk:r-cran-cmprsk; do
+  pkg=${pair%%:*}; deb=${pair#*:}
+  if ! have_r_pkg "$pkg"; then
+    apt_install "$deb" || echo "$pkg is not installed; its comparisons are skipped" >&2
+  fi
+done
