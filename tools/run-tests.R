@@ -2,7 +2,7 @@
 # the closing line "N passed, N failed".
 .libPaths(c(Sys.getenv("QORVAT_LIB"), .libPaths()))
 library(testthat)
-cat("Testing against TMB", format(packageVersion("TMB")), "in", dirname(find.package("TMB")), "\n")
+cat("Testing against TMB ", format(packageVersion("TMB")), " in ", dirname(find.package("TMB")), "\n", sep = "")
 filter <- Sys.getenv("QORVAT_FILTER")
 if (!nzchar(filter)) filter <- NULL
 res <- test_dir("tests/testthat", package = "qorvat", load_package = "installed",
