@@ -26,7 +26,7 @@ if ! command -v Rscript >/dev/null 2>&1 || ! [ -x "$(R RHOME 2>/dev/null)/bin/R"
 fi
 
 # Installs an R package from R's configured repository.
-cran_install() {
+repo_install() {
   Rscript -e "if (!any(nzchar(setdiff(getOption('repos'), '@CRAN@'))))
     stop('no package repository is configured: set options(repos = ...), e.g. in ~/.Rprofile')" \
     -e "install.packages('$1')"
@@ -40,7 +40,7 @@ for pair in TMB:r-cran-tmb RcppEigen:r-cran-rcppeigen testthat:r-cran-testthat \
     apt_install "$deb" || true
   fi
   if ! have_r_pkg "$pkg"; then
-    cran_install "$pkg"
+    repo_install "$pkg"
     have_r_pkg "$pkg" || { echo "could not install R package $pkg" >&2; exit 1; }
   fi
 done
